@@ -1,0 +1,31 @@
+#pragma once
+
+#include <wrl/client.h>
+
+#include <string>
+
+#include "interfaces/nuAuthInterfaces_TLB.h"
+#include "interfaces/nuObjectFactory_TLB.h"
+#include "interfaces/nuVeskSecurityManager_TLB.h"
+#include "security/UKeyDecoder.h"
+
+namespace ko {
+
+using Microsoft::WRL::ComPtr;
+
+// One access check's dealings with the object factory and the security manager. It holds on to both
+// until it ends.
+class TCallerExchange {
+ public:
+  // Whether the security manager grants "XS_APPLICATION" to "KO"; false if none comes back. Throws
+  // at the first call that fails. Call it once.
+  bool AskForApplicationRight(const std::wstring& callerKey, const TKeyDecoder& codec);
+
+ private:
+  // Released from the bottom up.
+  ComPtr<IObjectFactory> FFactory;
+  ComPtr<IAppAuthorization> FSecurityManager;
+  ComPtr<ICallerAuthentication> FAuthentication;
+};
+
+}  // namespace ko
