@@ -1,0 +1,199 @@
+// Where the tables are found and how they are read, seen through the DLL's answers.
+#include <thread>
+
+#include "support/ImportHook.h"
+#include "support/Questions.h"
+
+namespace ko::test {
+namespace {
+
+using namespace std::literals;
+using UserStore = QuestionTest;
+
+const std::string kUsers = "CREATE TABLE users (userid TEXT, administrator BOOLEAN, [group] TEXT);";
+const std::string kGroups = "CREATE TABLE usergroup ([group] TEXT, i1 BOOLEAN);";
+
+TEST_F(UserStore, BothTablesComeFromTheFirstFolderThatHasBoth) {
+  // The user's verdict tells the folders apart.
+  const std::string first = kUsers + "INSERT INTO users VALUES ('u', 0, 'g');";
+  const std::string second = kUsers + "INSERT INTO users VALUES ('u', 0, 'h');";
+  const std::string secondGroups = kGroups + "INSERT INTO usergroup VALUES ('h', 1);";
+  const std::tuple<std::string, std::string, TVerdict> kCases[] = {
+      {first, second + secondGroups, AccessAndRights},
+      {first + kGroups, second + secondGroups, AccessOnly},
+      {kGroups, second + secondGroups, AccessAndRights},
+      {first, second, Refused},
+      {first, secondGroups, Refused},
+      {first + kGroups, "", AccessOnly},
+  };
+  const path fallback = DataPath / "RJData" / "YmData" / "userstore.db";
+  for (const auto& [productSql, fallbackSql, expected] : kCases) {
+    MakeStore(Store, productSql);
+    MakeStore(fallback, fallbackSql);
+    EXPECT_EQ(Ask(L"u"), expected) << productSql << " | " << fallbackSql;
+    EXPECT_FALSE(IsInUse(Store) || IsInUse(fallback));
+  }
+}
+
+TEST_F(UserStore, WhatIsNoDatabaseLeadsToTheFallbackAndIsLeftAsItIs) {
+  MakeStore(DataPath / "RJData" / "YmData" / "userstore.db", kSampleStore);
+  for (const std::string& bytes : {""s, std::string(5000, 'x')}) {
+    WriteBytes(Store, bytes);
+    EXPECT_EQ(Ask(L"bob"), AccessAndRights);
+    EXPECT_EQ(ReadBytes(Store), bytes);
+  }
+  std::filesystem::remove(Store);
+  EXPECT_EQ(Ask(L"bob"), AccessAndRights);
+  ASSERT_TRUE(std::filesystem::is_empty(Store.parent_path()));
+  std::filesystem::remove(Store.parent_path());
+  EXPECT_EQ(Ask(L"bob"), AccessAndRights);
+  EXPECT_FALSE(std::filesystem::exists(Store.parent_path()));
+}
+
+TEST_F(UserStore, ADataPathIsOnlyEverAPath) {
+  const std::pair<std::wstring, TVerdict> kCases[] = {
+      {DataPath.wstring() + L"\\", AccessAndRights},
+      {Store.wstring() + L'\0', Refused},
+      {L"file:///" + Store.generic_wstring() + L"?ignored=", Refused},
+  };
+  for (const auto& [dataPath, expected] : kCases) {
+    SetDataPath(*Security.Get(), dataPath);
+    EXPECT_EQ(Ask(L"alice"), expected) << dataPath;
+  }
+}
+
+TEST_F(UserStore, PathsAndIdsGoThroughTheThreadsCodePageWithNoLookAlikes) {
+  const path cyrillic = DataPath / L"\x0434\x0430 #%41";
+  MakeStore(cyrillic / "ZELMData" / "userstore.db", kSampleStore);
+  TWriter(Store).Execute(
+      "INSERT INTO users VALUES ('ren\xC3\xA9', 0, '\xE7\xB5\x84'), ('rene', 0, NULL);"
+      "INSERT INTO usergroup ([group], i1) VALUES ('\xE7\xB5\x84', 1), ('?', 0)");
+  EXPECT_EQ(Ask(L"REN\xE9"), AccessAndRights);
+  EXPECT_EQ(Ask(L"ren\xC9"), Refused);
+  SetDataPath(*Security.Get(), cyrillic);
+  EXPECT_EQ(Ask(L"alice"), Refused);
+
+  const TThreadLanguage russian(LANG_RUSSIAN);
+  SetDataPath(*Security.Get(), cyrillic);
+  EXPECT_EQ(Ask(L"alice"), AccessAndRights);
+  EXPECT_EQ(Ask(L"\xE0lice"), Refused);
+}
+
+TEST_F(UserStore, AKeyMatchesAWholeValueInAnyCaseAndNothingElse) {
+  const std::tuple<std::string, std::string, std::wstring, TVerdict> kCases[] = {
+      {"UserID TEXT", "'Alice'", L"aLICE", AccessOnly},
+      {"userid TEXT COLLATE BINARY PRIMARY KEY", "'Alice'", L"ALICE", AccessOnly},
+      {"userid TEXT COLLATE RTRIM", "'alice '", L"alice", Refused},
+      {"userid TEXT", "'alice'", L"ali", Refused},
+      {"userid TEXT", "'alice'", L"a%", Refused},
+      {"userid TEXT", "'alice'", L"x' OR '1'='1", Refused},
+      {"userid TEXT", "'o''neil'", L"O'Neil", AccessOnly},
+      {"userid TEXT", "''), (NULL", L"", Refused},
+      {"userid INTEGER", "7", L"007", Refused},
+      {"name TEXT", "'userid'", L"userid", Refused},
+  };
+  for (const auto& [column, stored, userId, expected] : kCases) {
+    MakeStore(Store, kGroups + "CREATE TABLE Users (" + column + "); INSERT INTO users VALUES (" +
+                         stored + ")");
+    EXPECT_EQ(Ask(userId), expected) << column << " " << stored;
+  }
+}
+
+TEST_F(UserStore, AnAdministratorHasRightsAndOtherwiseTheGroupDecides) {
+  const std::tuple<std::string, std::string, TVerdict> kCases[] = {
+      {"administrator BOOLEAN", "1", AccessAndRights},
+      {"administrator BOOLEAN", "0", AccessOnly},
+      {"administrator CHAR(1), [group] TEXT", "'y', 'none'", AccessAndRights},
+      {"ADMINISTRATOR BOOLEAN, [GROUP] TEXT", "NULL, 'STAFF'", AccessAndRights},
+      {"administrator BOOLEAN, [group] TEXT", "0, 'sta'", AccessOnly},
+      {"administrator BOOLEAN, [group] TEXT", "0, ''", AccessOnly},
+      {"administrator BOOLEAN, [group] TEXT", "0, NULL", AccessOnly},
+      {"administrator BOOLEAN, [group] TEXT", "0, 'a' || char(0) || 'y'", AccessOnly},
+      {"administrator INTEGER, [group] TEXT", "1, 'staff'", AccessOnly},
+      {"[group] TEXT", "'staff'", AccessOnly},
+  };
+  for (const auto& [columns, values, expected] : kCases) {
+    MakeStore(Store, kGroups +
+                         "INSERT INTO usergroup VALUES"
+                         "  ('staff', 1), ('', 1), (NULL, 1), ('a' || char(0) || 'x', 1);"
+                         "CREATE TABLE users (userid TEXT, " +
+                         columns + "); INSERT INTO users VALUES ('u', " + values + ")");
+    EXPECT_EQ(Ask(L"u"), expected) << columns << " = " << values;
+  }
+}
+
+TEST_F(UserStore, FirstUnreadableRightEndsTheSearch) {
+  const std::tuple<std::string, std::string, bool> kCases[] = {
+      {"I1 boolean", "-4294967296", true},
+      {"i1 BOOLEAN, i2 BOOLEAN, i3 BOOLEAN", "0, NULL, 1", true},
+      {"i2 BOOLEAN, i1 BOOLEAN, i3 DATE", "1, 0, 0", true},
+      {"i1 TEXT", "'true'", true},
+      {"i1 VARCHAR(3)", "'Yes'", true},
+      {"i1 CLOB", "'T'", true},
+      {"i1 TEXT, i2 TEXT, i3 TEXT, i4 TEXT, i5 TEXT", "'N', '1', '', NULL, ' y'", false},
+      {"i1 TEXT, i2 TEXT, i3 TEXT, i4 BOOLEAN", "'N', '', NULL, 1", true},
+      {"i1 BOOLEAN, i3 BOOLEAN", "0, 1", false},
+      {"i0 BOOLEAN, i01 BOOLEAN, i1 BOOLEAN", "1, 1, 0", false},
+      {"i1 BOOLEAN, i2 BOOLEAN", "'true', 1", false},
+      {"i1 BOOLEAN, i2 BOOLEAN", "0.5, 1", false},
+      {"i1 INTEGER, i2 BOOLEAN", "1, 1", false},
+      {"i1 INTEGER, i2 BOOLEAN", "NULL, 1", false},
+      {"i1 POINT_TEXT", "'Y'", false},  // "INT" in a type's name outweighs "TEXT".
+      {"i1", "'Y'", false},
+  };
+  for (const auto& [columns, values, expected] : kCases) {
+    MakeStore(Store, kUsers +
+                         "INSERT INTO users VALUES ('u', 0, 'g');"
+                         "CREATE TABLE usergroup ([group] TEXT, " +
+                         columns + "); INSERT INTO usergroup VALUES ('g', " + values + ")");
+    EXPECT_EQ(Ask(L"u"), expected ? AccessAndRights : AccessOnly) << columns << " = " << values;
+  }
+}
+
+TEST_F(UserStore, TheLastRightIsTheFiftiethAndAChangeShowsInTheNextAnswer) {
+  TWriter(Store).Execute("ALTER TABLE usergroup ADD i51 BOOLEAN DEFAULT 1");
+  EXPECT_EQ(Ask(L"carol"), AccessOnly);
+  TWriter(Store).Execute("UPDATE usergroup SET i50 = 1");
+  EXPECT_TRUE(HasAnyRight());
+}
+
+TEST_F(UserStore, ReadsAStoreWithAWriteAheadLog) {
+  TWriter writer(Store);
+  writer.Execute("PRAGMA journal_mode = WAL; UPDATE usergroup SET i1 = 1");
+  EXPECT_EQ(Ask(L"carol"), AccessAndRights);
+}
+
+TEST_F(UserStore, ALookUpNeitherLoadsNorChangesALargeStore) {
+  TWriter(Store).Execute(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 20000)"
+      "INSERT INTO users SELECT 'user' || i, 0, 'clerks' FROM n");
+  const std::string before = ReadBytes(Store);
+  ASSERT_EQ(Ask(L"USER19999"), AccessAndRights);
+  // Every page that the engine reads takes memory.
+  static size_t allocated;
+  allocated = 0;
+  const TImportHook counter(Library->Module(), "malloc", reinterpret_cast<void*>(+[](size_t size) {
+                              allocated += size;
+                              return malloc(size);
+                            }));
+  EXPECT_TRUE(HasAnyRight());
+  EXPECT_LT(allocated, before.size() / 2);
+  EXPECT_TRUE(ReadBytes(Store) == before);
+}
+
+TEST_F(UserStore, WaitsForAShortWriteButNotForever) {
+  TWriter writer(Store);
+  writer.Execute("BEGIN EXCLUSIVE; UPDATE usergroup SET i1 = 1");
+  {
+    const std::jthread committer([&] {
+      Sleep(300);
+      writer.Execute("COMMIT");
+    });
+    EXPECT_EQ(Ask(L"carol"), AccessAndRights);
+  }
+  writer.Execute("BEGIN EXCLUSIVE");
+  EXPECT_FALSE(HasAnyRight());
+}
+
+}  // namespace
+}  // namespace ko::test
