@@ -35,24 +35,24 @@ TPvSession::~TPvSession() {
 TPvSession& TPvSession::Default() { return *gDefaultSession; }
 
 void TPvSession::SetActive(bool active) {
-  if (active) {
-    Activate();
-    return;
-  }
   decltype(FThreads)::node_type closing;  // Outlives the lock.
   const auto lock = Acquire(FLock);
-  closing = FThreads.extract(GetCurrentThreadId());
+  if (active) {
+    FThreads.try_emplace(GetCurrentThreadId());
+  } else {
+    closing = FThreads.extract(GetCurrentThreadId());
+  }
 }
 
 TPvDatabase& TPvSession::OpenDatabase(const std::string& databaseName) {
-  auto& database = Activate()[databaseName];
+  auto& database = Connections()[databaseName];
   if (!database) database = std::make_unique<TPvDatabase>(databaseName);
   return *database;
 }
 
-TPvSession::TConnections& TPvSession::Activate() {
+TPvSession::TConnections& TPvSession::Connections() {
   const auto lock = Acquire(FLock);
-  return FThreads[GetCurrentThreadId()];
+  return FThreads.at(GetCurrentThreadId());
 }
 
 }  // namespace ko

@@ -27,7 +27,8 @@ class TPvSession {
   // False closes the calling thread's tables and connections, and with them every handle and lock.
   void SetActive(bool active);
 
-  // The calling thread's connection to a folder, kept until the session is set inactive.
+  // The calling thread's connection to a folder. The session must be active, and keeps it until
+  // it is set inactive.
   TPvDatabase& OpenDatabase(const std::string& databaseName);
 
   // Whether engine calls may show a wait cursor. This engine has none to show.
@@ -36,7 +37,7 @@ class TPvSession {
  private:
   using TConnections = std::map<std::string, std::unique_ptr<TPvDatabase>>;
 
-  TConnections& Activate();
+  TConnections& Connections();
 
   SRWLOCK FLock = SRWLOCK_INIT;  // Guards the map, not its entries; never held during engine work.
   std::map<DWORD, TConnections> FThreads;

@@ -40,6 +40,7 @@ void TPvTable::SetActive(bool active) {
   if (!active) {
     Close();
   } else if (!Active()) {
+    FSession.SetActive(true);
     TPvDatabase& database = FSession.OpenDatabase(FDatabaseName);
     database.Attach(*this, FTableName);
     FDatabase = &database;
