@@ -11,7 +11,7 @@ namespace {
 using example::ComPtr;
 using TBstr = std::unique_ptr<OLECHAR, decltype(&SysFreeString)>;
 
-// Only S_OK is an answer: after a failure, let nobody in, whatever the out argument holds.
+// A failure is no answer: let nobody in, whatever the out argument holds.
 void Check(HRESULT result) {
   if (SUCCEEDED(result)) return;
   BSTR text = nullptr;
