@@ -179,6 +179,16 @@ TEST_F(AccessCheck, ACheckThatReentersLendsTheOuterOneNeitherItsUserNorItsGrant)
   }
 }
 
+TEST_F(AccessCheck, ARightsQuestionThatReentersIsAboutThisChecksUserAndClosesItsTables) {
+  Companions.OnCall = [&](const std::string& call) {
+    if (call == "SetCallerKey") {
+      EXPECT_TRUE(HasAnyRight());
+    }
+  };
+  EXPECT_EQ(CheckAccess(UserToken(L"bob")), S_OK);
+  EXPECT_EQ(AccessCode, 2);
+}
+
 // The library's own objects, linked with FailingClose.cpp.
 TEST_F(AccessCheck, AFailingCloseWinsAndLeavesTheAnswerWritten) {
   const TLibrary failing(Built("tests/FailingClose.dll"));

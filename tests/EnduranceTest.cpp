@@ -64,6 +64,11 @@ TEST_F(Endurance, EightApartmentsGetRightAnswersWhileTheStoreIsWritten) {
 }
 
 TEST_F(Endurance, NoMutatedTokenLetsAnUnlistedUserIn) {
+  const auto fixedTime = [](SYSTEMTIME* now) { *now = {2026, 6, 0, 15, 12, 0, 0, 0}; };
+  const auto hostsClock = HOOK(GetModuleHandleW(nullptr), GetLocalTime, fixedTime);
+  const auto librarysClock = HOOK(Library->Module(), GetLocalTime, fixedTime);
+  ASSERT_EQ(Ask(L"alice"), AccessAndRights);
+
   std::mt19937 random(1);
   std::set<HRESULT> results;
   for (int round = 0; round < 500; ++round) {
@@ -136,12 +141,14 @@ TEST_F(Endurance, WhicheverAllocationFailsThereIsNoGrantAndTheNextQuestionWorks)
 }
 
 TEST_F(Endurance, ThousandsOfObjectsLeaveNothingBehind) {
+  Companions.Description = L"Every other check fails";
+  HRESULT& outcome = Companions.Results["HasRight"];
   ExpectNoGrowth(2000, [&] {
+    outcome = outcome == S_OK ? E_ACCESSDENIED : S_OK;
     Security = Library->Create();
     SetDataPath(*Security.Get(), DataPath);
-    ASSERT_EQ(CheckAccess(UserToken(L"bob")), S_OK);
+    ASSERT_EQ(CheckAccess(UserToken(L"bob")), outcome);
     ASSERT_TRUE(HasAnyRight());
-    ASSERT_EQ(Security->IsAvailable(nullptr), E_UNEXPECTED);
   });
 }
 

@@ -158,9 +158,14 @@ TEST_F(UserStore, TheLastRightIsTheFiftiethAndAChangeShowsInTheNextAnswer) {
 }
 
 TEST_F(UserStore, ReadsAStoreWithAWriteAheadLog) {
-  TWriter writer(Store);
-  writer.Execute("PRAGMA journal_mode = WAL; UPDATE usergroup SET i1 = 1");
+  {
+    TWriter writer(Store);
+    writer.Execute("PRAGMA journal_mode = WAL; UPDATE usergroup SET i1 = 1");
+    EXPECT_EQ(Ask(L"carol"), AccessAndRights);
+  }
+  const std::string before = ReadBytes(Store);
   EXPECT_EQ(Ask(L"carol"), AccessAndRights);
+  EXPECT_TRUE(ReadBytes(Store) == before);
 }
 
 TEST_F(UserStore, ALookUpNeitherLoadsNorChangesALargeStore) {
@@ -181,7 +186,7 @@ TEST_F(UserStore, ALookUpNeitherLoadsNorChangesALargeStore) {
   EXPECT_TRUE(ReadBytes(Store) == before);
 }
 
-TEST_F(UserStore, WaitsForAShortWriteButNotForever) {
+TEST_F(UserStore, WaitsForAWriteForUpToTwoSeconds) {
   TWriter writer(Store);
   writer.Execute("BEGIN EXCLUSIVE; UPDATE usergroup SET i1 = 1");
   {
@@ -191,8 +196,35 @@ TEST_F(UserStore, WaitsForAShortWriteButNotForever) {
     });
     EXPECT_EQ(Ask(L"carol"), AccessAndRights);
   }
+
+  DWORD slept = 0;
+  const auto sleep = HOOK(Library->Module(), Sleep, [&](DWORD ms) { slept += ms; });
+  const auto aboutToWrap = HOOK(Library->Module(), GetTickCount, [&] { return slept - 500; });
   writer.Execute("BEGIN EXCLUSIVE");
   EXPECT_FALSE(HasAnyRight());
+  EXPECT_NEAR(slept, 2000, 20);
+}
+
+TEST_F(UserStore, AWriteThatWasCutShortIsNeitherReadNorRepaired) {
+  const path crashed = NewFolder("crashed") / "ZELMData";
+  {
+    TWriter writer(Store);
+    writer.Execute(
+        "PRAGMA cache_size = 1; BEGIN; UPDATE users SET administrator = 1;"
+        "CREATE TABLE spill AS SELECT zeroblob(200000)");
+    std::filesystem::copy(Store.parent_path(), crashed);
+  }
+  const auto files = [&] {
+    return std::pair(ReadBytes(crashed / "userstore.db"),
+                     ReadBytes(crashed / "userstore.db-journal"));
+  };
+  const auto before = files();
+  SetDataPath(*Security.Get(), crashed.parent_path());
+  EXPECT_EQ(Ask(L"carol"), Refused);
+  EXPECT_TRUE(files() == before);
+
+  TWriter(crashed / "userstore.db").Execute("SELECT * FROM users");
+  EXPECT_EQ(Ask(L"carol"), AccessOnly);
 }
 
 }  // namespace
