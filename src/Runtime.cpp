@@ -44,6 +44,17 @@ abi::__cxa_eh_globals* abi::__cxa_get_globals() noexcept {
 }
 
 abi::__cxa_eh_globals* abi::__cxa_get_globals_fast() noexcept { return __cxa_get_globals(); }
+
+#ifdef __i386__
+// On x86 the unwinder must be told of our tables. The stock start-up code tells the host's unwinder
+// instead if it finds one, after which our first exception aborts the process. It also takes them
+// back at exit, under a lock that a stopped thread may own. The linker sends its call here.
+extern "C" char koUnwindTables[];
+extern "C" void __register_frame(void* tables);
+extern "C" void __deregister_frame(void* tables);
+
+extern "C" void __wrap___gcc_register_frame() { __register_frame(koUnwindTables); }
+#endif
 // NOLINTEND(bugprone-reserved-identifier)
 
 int pthread_mutex_init(pthread_mutex_t* /*mutex*/, const pthread_mutexattr_t* /*attributes*/) {
@@ -70,6 +81,9 @@ int pthread_once(pthread_once_t* done, void (*initialize)()) {
   return 0;
 }
 
-void ko::ReleaseRuntime() noexcept { __gnu_cxx::__freeres(); }
-
-void ko::ResetRuntimeLock() noexcept { InitializeSRWLock(&gRuntimeLock); }
+void ko::ReleaseRuntime() noexcept {
+#ifdef __i386__
+  __deregister_frame(koUnwindTables);
+#endif
+  __gnu_cxx::__freeres();
+}

@@ -38,14 +38,9 @@ void Unload() noexcept {
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE /*module*/, DWORD reason, void* processEnding) {
   if (reason == DLL_PROCESS_ATTACH) return TryLoad();
-  if (reason != DLL_PROCESS_DETACH) return TRUE;
-  if (processEnding) {
-    // Nothing is freed: the other threads were stopped wherever they stood, and libraries that
-    // detach after us may still release our objects.
-    ko::ResetRuntimeLock();
-  } else {
-    Unload();
-  }
+  // When the process ends, its other threads were stopped wherever they stood, and libraries that
+  // detach after us may still release our objects. Then it is only safe to leave everything be.
+  if (reason == DLL_PROCESS_DETACH && !processEnding) Unload();
   return TRUE;
 }
 

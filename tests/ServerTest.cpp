@@ -93,7 +93,6 @@ TEST_F(Server, IsAHardenedImageWithFourExportsThatNeedsOnlyWindows) {
 }
 
 TEST_F(Server, TypeLibraryDefinesOneClassAndImportsItsInterfaces) {
-  EXPECT_TRUE(FindResourceExW(Library->Module(), L"TYPELIB", MAKEINTRESOURCEW(1), LANG_NEUTRAL));
   ComPtr<ITypeLib> library;
   Must(LoadTypeLibEx(Built("koBusinessLayer.dll").c_str(), REGKIND_NONE, &library));
   const auto describe = [](ITypeLib& owner, INT index) {
@@ -158,6 +157,35 @@ TEST_F(Server, NeedsOnlyTheAuthorizationLibraryToLoad) {
 
   RegisterCompanion("nuAuthInterfaces.dll");
   EXPECT_TRUE(TLibrary().Create());
+}
+
+TEST_F(Server, FailsCleanlyAtAnyAddressAndBesideAnotherCppRuntime) {
+  // The x86 start-up code knows MinGW's shared unwinder by nothing but this name.
+  const path folder = NewFolder("neighbours");
+  std::filesystem::copy_file(Built("companions/nuDataConnection.dll"),
+                             folder / "libgcc_s_dw2-1.dll");
+  std::filesystem::copy_file(Built("koBusinessLayer.dll"), folder / "relocated.dll");
+  const TLibrary unwinder(folder / "libgcc_s_dw2-1.dll");
+  const TLibrary relocated(folder / "relocated.dll");
+  EXPECT_EQ(relocated.Create()->IsAvailable(nullptr), E_UNEXPECTED);
+}
+
+// The loader hides both, so they are read from the compiled form.
+TEST_F(Server, TypeLibraryImportsMethodTablesFromBareFileNames) {
+  const HMODULE module = Library->Module();
+  const HRSRC resource = FindResourceExW(module, L"TYPELIB", MAKEINTRESOURCEW(1), LANG_NEUTRAL);
+  ASSERT_TRUE(resource);
+  const std::string bytes(static_cast<char*>(LockResource(LoadResource(module, resource))),
+                          SizeofResource(module, resource));
+  for (const std::string file : {"nuAuthInterfaces.dll", "nuDataConnection.dll"}) {
+    const std::string lengthPrefix{static_cast<char>(file.size() * 4 + 1), '\0'};
+    EXPECT_THAT(bytes, HasSubstr(lengthPrefix + file));
+  }
+  // With one type, offset 0x68 leads to the imports: 12 bytes each, of which the fourth is the
+  // kind.
+  const size_t imports = *reinterpret_cast<const DWORD*>(&bytes.at(0x68));
+  EXPECT_EQ(bytes.at(imports + 3), TKIND_INTERFACE);
+  EXPECT_EQ(bytes.at(imports + 12 + 3), TKIND_INTERFACE);
 }
 
 TEST_F(Server, HandsOutOneFactoryForItsOneClass) {
