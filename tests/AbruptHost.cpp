@@ -1,41 +1,61 @@
-// A host that exits while it holds objects and while its other threads are in mid-question.
+// A host that exits while it holds objects, and while its other threads stand wherever that hurts
+// most. They are parked there: Wine's own heap does not survive threads that are stopped at random.
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
-#include "com/Bstr.h"
 #include "com/Cast.h"
-#include "host/UserToken.h"
 #include "interfaces/koBusinessLayer_TLB.h"
 #include "interfaces/nuAuthInterfaces_TLB.h"
+#include "support/ImportHook.h"
 
 namespace {
 
-std::atomic<int> gAnswers = 0;
+std::atomic<bool> gParked;
+
+void Park() {
+  gParked = true;
+  Sleep(INFINITE);
+}
 
 IAppAuthorization* NewObjectInNewApartment() {
   ko::OleCheck(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
   return ko::CreateComObject<IAppAuthorization>(CLSID_koAppSecurity).Detach();
 }
 
-void KeepAsking() {
-  IAppAuthorization* security = NewObjectInNewApartment();
-  const ko::TBstr token(example::UserToken(L"bob"));
-  for (LONG code = 0;; ++gAnswers) ko::OleCheck(security->CheckAccess(token.Get(), 0, &code));
-}
-
-// So that the exit is likely to stop a thread inside the runtime's exception handling.
-void KeepFailing() {
-  for (IAppAuthorization* security = NewObjectInNewApartment();;) security->IsAvailable(nullptr);
+void RunUntilParked(auto ask) {
+  gParked = false;
+  std::thread([ask] {
+    ask(*NewObjectInNewApartment());
+    Park();
+  }).detach();
+  while (!gParked) Sleep(1);
 }
 
 }  // namespace
 
 int main() {
   NewObjectInNewApartment();
-  for (const auto work : {KeepFailing, KeepFailing, KeepFailing, KeepAsking}) {
-    std::thread(work).detach();
-  }
-  while (gAnswers < 10) Sleep(1);
+  const HMODULE library = GetModuleHandleW(L"koBusinessLayer.dll");
+  const auto check = [](IAppAuthorization& security) {
+    LONG code = 0;
+    security.CheckAccess(nullptr, 0, &code);
+  };
+
+  const auto withTheStoreOpen = HOOK(library, CoCreateInstance, [](auto&&...) {
+    Park();
+    return E_FAIL;
+  });
+  RunUntilParked(check);
+
+  const auto holdingALock = HOOK(library, AcquireSRWLockExclusive, [](SRWLOCK* lock) {
+    AcquireSRWLockExclusive(lock);
+    Park();
+  });
+  RunUntilParked(check);                                                  // The session's.
+  RunUntilParked([](auto& security) { security.IsAvailable(nullptr); });  // On x86, the unwinder's.
+
   std::puts("exiting");
+  std::exit(0);  // With the hooks still in place, so that any further lock hangs.
 }

@@ -54,11 +54,9 @@ TEST_F(Deployment, AScriptGetsAnswersFromAllFourMethodsAndReadsAFailure) {
 }
 
 TEST_F(Deployment, AHostMayExitWithObjectsAliveAndQuestionsUnderWay) {
-  for (int round = 0; round < 10; ++round) {
-    const TRun run = RunProgram(Quoted(Built("tests/AbruptHost.exe")));
-    EXPECT_EQ(run.Output, "exiting\n");
-    EXPECT_EQ(run.ExitCode, 0u);
-  }
+  const TRun run = RunProgram(Quoted(Built("tests/AbruptHost.exe")));
+  EXPECT_EQ(run.Output, "exiting\n");
+  EXPECT_EQ(run.ExitCode, 0u);
 }
 
 TEST_F(Deployment, TheExamplesCompanionsRefuseAWrongKey) {
