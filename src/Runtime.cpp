@@ -1,6 +1,6 @@
 // MinGW's static C++ runtime is made for programs, not for a library that a host loads and unloads
 // all day: each load loses a pool of memory, and each load that throws an exception loses handles
-// and a thread-local slot, of which a process has about a thousand before the runtime aborts it.
+// and a thread-local slot, of which a process has only about a thousand.
 // These definitions take the place of the parts that leak, which the linker then leaves out.
 #include "Runtime.h"
 
