@@ -24,6 +24,14 @@ IAppAuthorization* NewObjectInNewApartment() {
   return ko::CreateComObject<IAppAuthorization>(CLSID_koAppSecurity).Detach();
 }
 
+// By its method table, since the library may be registered under its 8.3 name.
+HMODULE ModuleOf(IUnknown* object) {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, *reinterpret_cast<LPCWSTR*>(object),
+                     &module);
+  return module;
+}
+
 void RunUntilParked(auto ask) {
   gParked = false;
   std::thread([ask] {
@@ -36,8 +44,7 @@ void RunUntilParked(auto ask) {
 }  // namespace
 
 int main() {
-  NewObjectInNewApartment();
-  const HMODULE library = GetModuleHandleW(L"koBusinessLayer.dll");
+  const HMODULE library = ModuleOf(NewObjectInNewApartment());
   const auto check = [](IAppAuthorization& security) {
     LONG code = 0;
     security.CheckAccess(nullptr, 0, &code);
