@@ -1,4 +1,5 @@
 // The exchange with the companions, the question frame, and what a check leaves behind.
+#include "Published.h"
 #include "com/Bstr.h"
 #include "interfaces/nuObjectFactory_TLB.h"
 #include "security/UKeyDecoder.h"
@@ -14,8 +15,7 @@ using testing::IsEmpty;
 using AccessCheck = QuestionTest;
 
 // Fresh on the last evening of 2025, and never again.
-const std::wstring kStaleToken =
-    L"452499508506504307309296304308304308309304299304302304309297304296304309299304302297359";
+const std::wstring kStaleToken = kDocumentedToken;
 
 TEST_F(AccessCheck, WithoutAGrantTheStoreDecides) {
   EXPECT_FALSE(HasAnyRight());
