@@ -112,10 +112,9 @@ TEST_F(Endurance, NoDamagedStoreLetsAnUnlistedUserIn) {
 }
 
 TEST_F(Endurance, WhicheverAllocationFailsThereIsNoGrantAndTheNextQuestionWorks) {
-  static int untilFailure;
-  const TImportHook hook(Library->Module(), "malloc", reinterpret_cast<void*>(+[](size_t size) {
-                           return untilFailure-- == 0 ? nullptr : malloc(size);
-                         }));
+  int untilFailure = -1;
+  const auto hook = HookMalloc(
+      Library->Module(), [&](size_t size) { return untilFailure-- == 0 ? nullptr : malloc(size); });
   std::set<std::wstring> descriptions;
   bool failedOne = true;
   for (int allocation = 0; failedOne; ++allocation) {

@@ -235,8 +235,7 @@ TEST_F(Server, RefusedCreationLeavesNoObject) {
   EXPECT_EQ(create(nullptr, IID_IStream), E_NOINTERFACE);
 
   const TDebugOutput debugger;
-  const TImportHook noMemory(Library->Module(), "malloc",
-                             reinterpret_cast<void*>(+[](size_t) -> void* { return nullptr; }));
+  const auto noMemory = HookMalloc(Library->Module(), [](size_t) { return nullptr; });
   EXPECT_EQ(create(nullptr, IID_IUnknown), E_UNEXPECTED);
   EXPECT_THAT(debugger.Text, HasSubstr("Out of memory"));
 }

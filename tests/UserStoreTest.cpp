@@ -175,12 +175,11 @@ TEST_F(UserStore, ALookUpNeitherLoadsNorChangesALargeStore) {
   const std::string before = ReadBytes(Store);
   ASSERT_EQ(Ask(L"USER19999"), AccessAndRights);
   // Every page that the engine reads takes memory.
-  static size_t allocated;
-  allocated = 0;
-  const TImportHook counter(Library->Module(), "malloc", reinterpret_cast<void*>(+[](size_t size) {
-                              allocated += size;
-                              return malloc(size);
-                            }));
+  size_t allocated = 0;
+  const auto counter = HookMalloc(Library->Module(), [&](size_t size) {
+    allocated += size;
+    return malloc(size);
+  });
   EXPECT_TRUE(HasAnyRight());
   EXPECT_LT(allocated, before.size() / 2);
   EXPECT_TRUE(ReadBytes(Store) == before);

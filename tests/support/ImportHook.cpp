@@ -46,4 +46,10 @@ TImportHook::TImportHook(HMODULE module, const char* function, void* replacement
 
 TImportHook::~TImportHook() { Replace(FSlot, FReal); }
 
+TImportHook HookMalloc(HMODULE module, std::function<void*(size_t)> fake) {
+  static std::function<void*(size_t)> current;
+  current = std::move(fake);
+  return {module, "malloc", reinterpret_cast<void*>(+[](size_t size) { return current(size); })};
+}
+
 }  // namespace ko::test

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 
 namespace ko::test {
@@ -43,5 +44,8 @@ TImportHook Hook(HMODULE module, const char* function, Result(WINAPI*)(Arguments
 }
 
 #define HOOK(module, function, ...) ko::test::Hook(module, #function, &function, __VA_ARGS__)
+
+// HOOK cannot serve here: on x86 the C runtime has another calling convention than the system.
+TImportHook HookMalloc(HMODULE module, std::function<void*(size_t)> fake);
 
 }  // namespace ko::test
