@@ -21,7 +21,7 @@ bool HasForm(std::wstring_view key) {
 }  // namespace
 
 std::wstring ReadCallerKey() {
-  // Room for one character too many, so that a longer value cannot pass as its beginning.
+  // RegGetValue never cuts a value short: it fails if the value does not fit.
   wchar_t key[kForm.size() + 2] = {};
   DWORD size = sizeof key;
   const LSTATUS status =
