@@ -14,6 +14,6 @@ target_compile_definitions(sqlite PRIVATE
   # Otherwise the name of a missing column would be read as a text, which could match every row.
   SQLITE_DQS=0
   # A path is only ever a path, and a file only ever data.
-  SQLITE_USE_URI=0 SQLITE_TRUSTED_SCHEMA=0 SQLITE_OMIT_LOAD_EXTENSION
+  SQLITE_USE_URI=0 SQLITE_OMIT_LOAD_EXTENSION
   # A connection stays on its thread, so neither it nor an allocation needs a lock.
   SQLITE_THREADSAFE=2 SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_MAX_WORKER_THREADS=0)

@@ -37,7 +37,7 @@ TEST_F(UserStore, BothTablesComeFromTheFirstFolderThatHasBoth) {
 
 TEST_F(UserStore, WhatIsNoDatabaseLeadsToTheFallbackAndIsLeftAsItIs) {
   MakeStore(DataPath / "RJData" / "YmData" / "userstore.db", kSampleStore);
-  for (const std::string& bytes : {""s, std::string(5000, 'x')}) {
+  for (const std::string& bytes : {""s, std::string(5000, 'x'), ReadBytes(Store).substr(0, 8192)}) {
     WriteBytes(Store, bytes);
     EXPECT_EQ(Ask(L"bob"), AccessAndRights);
     EXPECT_EQ(ReadBytes(Store), bytes);
@@ -48,6 +48,31 @@ TEST_F(UserStore, WhatIsNoDatabaseLeadsToTheFallbackAndIsLeftAsItIs) {
   std::filesystem::remove(Store.parent_path());
   EXPECT_EQ(Ask(L"bob"), AccessAndRights);
   EXPECT_FALSE(std::filesystem::exists(Store.parent_path()));
+}
+
+TEST_F(UserStore, WhateverElseTheFileHoldsChangesNoAnswer) {
+  // Our writer lacks what other writers have, so it makes an object and then rewords it.
+  const auto reword = [](const std::string& from, const std::string& to) {
+    return "; PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, '" + from +
+           "', '" + to + "')";
+  };
+  const std::string notes = "CREATE TABLE notes (body TEXT);";
+  const std::string kCases[] = {
+      notes + "CREATE INDEX kinds ON notes (json_extract(body, '$.kind'))",
+      notes + "CREATE INDEX folded ON notes (lower(body))" + reword("(body)", "(body, ''tr'')"),
+      "CREATE INDEX theirs ON users (hex(userid))" + reword("hex", "theirs"),
+      "CREATE VIEW lost AS SELECT theirs(x) FROM gone;"
+      "CREATE TRIGGER log AFTER UPDATE ON users BEGIN SELECT theirs(1); END",
+      "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema VALUES"
+      "  ('table', 'search', 'search', 0, 'CREATE VIRTUAL TABLE search USING theirs(body)')",
+  };
+  MakeStore(DataPath / "RJData" / "YmData" / "userstore.db",
+            kUsers + kGroups + "INSERT INTO users VALUES ('mallory', 1, NULL)");
+  for (const std::string& addition : kCases) {
+    MakeStore(Store, kSampleStore + addition);
+    EXPECT_EQ(Ask(L"bob"), AccessAndRights) << addition;
+    EXPECT_EQ(Ask(L"mallory"), Refused) << addition;
+  }
 }
 
 TEST_F(UserStore, ADataPathIsOnlyEverAPath) {

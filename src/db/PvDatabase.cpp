@@ -42,6 +42,10 @@ TPvDatabase::TPvDatabase(const std::string& folder) {
   FConnection.reset(connection);
   Check(status);
   Check(sqlite3_busy_handler(connection, WaitForWriter, &FWaitStart));
+  // Pass over a definition that only the file's writer understands, instead of refusing the file.
+  // The first setting alone would also let a file open that has been cut short.
+  Check(sqlite3_db_config(connection, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr));
+  Check(sqlite3_db_config(connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr));
 }
 
 TPvDatabase::~TPvDatabase() {
