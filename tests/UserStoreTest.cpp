@@ -60,6 +60,8 @@ TEST_F(UserStore, WhateverElseTheFileHoldsChangesNoAnswer) {
   const std::string kCases[] = {
       notes + "CREATE INDEX kinds ON notes (json_extract(body, '$.kind'))",
       notes + "CREATE INDEX folded ON notes (lower(body))" + reword("(body)", "(body, ''tr'')"),
+      "ALTER TABLE users ADD failing AS (json(userid))",
+      "ALTER TABLE usergroup ADD theirs AS (hex(i1))" + reword("hex", "theirs"),
       "CREATE INDEX theirs ON users (hex(userid))" + reword("hex", "theirs"),
       "CREATE VIEW lost AS SELECT theirs(x) FROM gone;"
       "CREATE TRIGGER log AFTER UPDATE ON users BEGIN SELECT theirs(1); END",
@@ -147,6 +149,13 @@ TEST_F(UserStore, AnAdministratorHasRightsAndOtherwiseTheGroupDecides) {
   }
 }
 
+TEST_F(UserStore, AccessNeedsNothingButTheKey) {
+  TWriter(Store).Execute(
+      "ALTER TABLE users DROP administrator;"
+      "ALTER TABLE users ADD administrator BOOLEAN AS (json(userid))");
+  EXPECT_EQ(Ask(L"bob"), AccessOnly);
+}
+
 TEST_F(UserStore, FirstUnreadableRightEndsTheSearch) {
   const std::tuple<std::string, std::string, bool> kCases[] = {
       {"I1 boolean", "-4294967296", true},
@@ -182,6 +191,15 @@ TEST_F(UserStore, TheLastRightIsTheFiftiethAndAChangeShowsInTheNextAnswer) {
   EXPECT_TRUE(HasAnyRight());
 }
 
+TEST_F(UserStore, ReadsTablesWithoutRowids) {
+  MakeStore(Store,
+            "CREATE TABLE users (userid TEXT PRIMARY KEY, administrator BOOLEAN, [group] TEXT)"
+            "  WITHOUT ROWID; INSERT INTO users VALUES ('u', 0, 'g');"
+            "CREATE TABLE usergroup ([group] TEXT PRIMARY KEY, i1 BOOLEAN)"
+            "  WITHOUT ROWID; INSERT INTO usergroup VALUES ('g', 1)");
+  EXPECT_EQ(Ask(L"u"), AccessAndRights);
+}
+
 TEST_F(UserStore, ReadsAStoreWithAWriteAheadLog) {
   {
     TWriter writer(Store);
@@ -197,6 +215,10 @@ TEST_F(UserStore, ALookUpNeitherLoadsNorChangesALargeStore) {
   TWriter(Store).Execute(
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 20000)"
       "INSERT INTO users SELECT 'user' || i, 0, 'clerks' FROM n");
+  const auto limit = std::filesystem::file_size(Store) / 2;
+  TWriter(Store).Execute(
+      "ALTER TABLE users ADD photo BLOB;"
+      "UPDATE users SET photo = zeroblob(1000000) WHERE userid = 'user19999'");
   const std::string before = ReadBytes(Store);
   ASSERT_EQ(Ask(L"USER19999"), AccessAndRights);
   // Every page that the engine reads takes memory.
@@ -206,7 +228,7 @@ TEST_F(UserStore, ALookUpNeitherLoadsNorChangesALargeStore) {
     return malloc(size);
   });
   EXPECT_TRUE(HasAnyRight());
-  EXPECT_LT(allocated, before.size() / 2);
+  EXPECT_LT(allocated, limit);
   EXPECT_TRUE(ReadBytes(Store) == before);
 }
 

@@ -61,6 +61,11 @@ void TPvDatabase::Attach(TPvTable& table, const std::string& tableName) {
 
 void TPvDatabase::Detach(TPvTable& table) noexcept { FOpenTables.erase(&table); }
 
+bool TPvDatabase::HasColumn(const std::string& tableName, const std::string& column) const {
+  return sqlite3_table_column_metadata(FConnection.get(), "main", tableName.c_str(), column.c_str(),
+                                       nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 TStatement TPvDatabase::Prepare(const std::string& sql) {
   sqlite3_stmt* statement = nullptr;
   Check(sqlite3_prepare_v2(FConnection.get(), sql.c_str(), -1, &statement, nullptr));

@@ -31,6 +31,8 @@ class TPvDatabase {
   void Attach(TPvTable& table, const std::string& tableName);
   void Detach(TPvTable& table) noexcept;
 
+  bool HasColumn(const std::string& tableName, const std::string& column) const;
+
   TStatement Prepare(const std::string& sql);
 
   // Throws the engine's message if `status` is one of its failures.

@@ -8,6 +8,8 @@
 namespace ko {
 namespace {
 
+std::string Quoted(const std::string& name) { return '"' + name + '"'; }
+
 bool SameText(std::u8string_view a, std::u8string_view b) {
   return std::ranges::equal(a, b, [](char8_t x, char8_t y) {
     const auto lower = [](int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
@@ -47,13 +49,18 @@ void TPvTable::SetActive(bool active) {
   }
 }
 
-bool TPvTable::Locate(const std::string& column, std::u8string_view key) {
+bool TPvTable::Locate(const std::string& column, std::u8string_view key,
+                      const std::vector<std::string>& fields) {
   FCurrentRow.reset();
   // The empty key is what a stale token leaves, and a blank row must not let that in.
   if (!Active() || key.empty()) return false;
 
-  TStatement row = FDatabase->Prepare("SELECT * FROM \"" + FTableName + "\" WHERE \"" + column +
-                                      "\" = ? COLLATE NOCASE");
+  std::string select = "SELECT " + Quoted(column);
+  for (const std::string& field : fields) {
+    if (FDatabase->HasColumn(FTableName, field)) select += ", " + Quoted(field);
+  }
+  TStatement row = FDatabase->Prepare(select + " FROM " + Quoted(FTableName) + " WHERE " +
+                                      Quoted(column) + " = ? COLLATE NOCASE");
   FDatabase->Check(sqlite3_bind_text64(row.get(), 1, reinterpret_cast<const char*>(key.data()),
                                        key.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
   while (FDatabase->Check(sqlite3_step(row.get())) == SQLITE_ROW) {

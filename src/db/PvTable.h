@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/Field.h"
 #include "db/PvDatabase.h"
@@ -29,10 +30,12 @@ class TPvTable {
 
   // Makes current a row whose column equals the whole key, whatever the case of A to Z. A closed
   // table and the empty key find nothing. While a row is current the file is locked for reading,
-  // so all tables of its folder see one state of it.
-  bool Locate(const std::string& column, std::u8string_view key);
+  // so all tables of its folder see one state of it. Of the row's other columns it fetches only
+  // `fields`, as far as the table has them.
+  bool Locate(const std::string& column, std::u8string_view key,
+              const std::vector<std::string>& fields);
 
-  // A field of the current row, good until the next Locate or the close. Throws if there is none.
+  // A fetched field, good until the next Locate or the close. Throws if there is none.
   TField FieldByName(const std::string& name) const;
 
  private:

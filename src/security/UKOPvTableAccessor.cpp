@@ -7,6 +7,12 @@ namespace {
 
 constexpr int kRightCount = 50;
 
+std::vector<std::string> RightColumns() {
+  std::vector<std::string> columns;
+  for (int right = 1; right <= kRightCount; ++right) columns.push_back("i" + std::to_string(right));
+  return columns;
+}
+
 VARIANT_BOOL NoOnFailure(auto lookUp) noexcept {
   try {
     return lookUp() ? VARIANT_TRUE : VARIANT_FALSE;
@@ -42,20 +48,27 @@ void TKOPvTableAccessor::OpenIn(const std::string& folder) {
 }
 
 VARIANT_BOOL TKOPvTableAccessor::IsUser(const std::string& userId) noexcept {
-  return NoOnFailure([&] { return FUserTable && FUserTable->Locate("userid", ToUtf8(userId)); });
+  return NoOnFailure([&] { return LocateUser(userId, {}); });
 }
 
 VARIANT_BOOL TKOPvTableAccessor::HasModuleRights(const std::string& userId) noexcept {
   return NoOnFailure([&] {
-    return IsUser(userId) && (FUserTable->FieldByName("administrator").AsBoolean() ||
-                              GroupHasRight(FUserTable->FieldByName("group").AsString()));
+    return LocateUser(userId, {"administrator", "group"}) &&
+           (FUserTable->FieldByName("administrator").AsBoolean() ||
+            GroupHasRight(FUserTable->FieldByName("group").AsString()));
   });
 }
 
+bool TKOPvTableAccessor::LocateUser(const std::string& userId,
+                                    const std::vector<std::string>& fields) {
+  return FUserTable && FUserTable->Locate("userid", ToUtf8(userId), fields);
+}
+
 bool TKOPvTableAccessor::GroupHasRight(const std::u8string& group) {
-  if (!FUserGroupTable->Locate("group", group)) return false;
-  for (int right = 1; right <= kRightCount; ++right) {
-    if (FUserGroupTable->FieldByName("i" + std::to_string(right)).AsBoolean()) return true;
+  const std::vector<std::string> rights = RightColumns();
+  if (!FUserGroupTable->Locate("group", group, rights)) return false;
+  for (const std::string& right : rights) {
+    if (FUserGroupTable->FieldByName(right).AsBoolean()) return true;
   }
   return false;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/DataModule.h"
 
@@ -22,6 +23,7 @@ class TKOPvTableAccessor : public TDataModule {
 
  private:
   void OpenIn(const std::string& folder);
+  bool LocateUser(const std::string& userId, const std::vector<std::string>& fields);
   bool GroupHasRight(const std::u8string& group);
 
   std::unique_ptr<TPvTable> FUserTable;
