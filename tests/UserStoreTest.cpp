@@ -191,6 +191,30 @@ TEST_F(UserStore, TheLastRightIsTheFiftiethAndAChangeShowsInTheNextAnswer) {
   EXPECT_TRUE(HasAnyRight());
 }
 
+TEST_F(UserStore, NoNumberRaisesOrLeavesAFloatingPointExceptionInTheHost) {
+  // The engine computes when it reads this schema, compares a key, and writes a number as text.
+  MakeStore(Store, kGroups +
+                       "INSERT INTO usergroup VALUES ('0.1', 1);"
+                       "CREATE TABLE users (userid INTEGER, administrator BOOLEAN, [group] REAL);"
+                       "CREATE INDEX rare ON users (userid) WHERE likelihood(administrator, 0.1);"
+                       "INSERT INTO users VALUES (7, 0, 0.1)");
+  const std::pair<std::wstring, TVerdict> kCases[] = {
+      {L"9e308", Refused}, {L"4e312fa0", Refused}, {L"7", AccessAndRights}};
+
+  // Overflow, division by zero and invalid operations are unmasked on both units.
+  const TFloatingPoint hosts{0x1372, 0, 0x1900};
+  Companions.OnCall = [&](const std::string& call) {
+    EXPECT_EQ(TFloatingPoint::Current(), hosts) << call;
+  };
+  const auto usual = TFloatingPoint::Current();
+  for (const auto& [userId, expected] : kCases) {
+    hosts.Apply();
+    EXPECT_EQ(Ask(userId), expected) << userId;
+    EXPECT_EQ(TFloatingPoint::Current(), hosts) << userId;
+    usual.Apply();
+  }
+}
+
 TEST_F(UserStore, ReadsTablesWithoutRowids) {
   MakeStore(Store,
             "CREATE TABLE users (userid TEXT PRIMARY KEY, administrator BOOLEAN, [group] TEXT)"

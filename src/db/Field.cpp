@@ -5,6 +5,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "db/FloatingPoint.h"
+
 namespace ko {
 namespace {
 
@@ -30,6 +32,7 @@ bool TField::AsBoolean() const {
 
 std::u8string TField::AsString() const {
   if (sqlite3_column_type(FRow, FColumn) == SQLITE_NULL) return {};
+  const TDefaultFloatingPoint floatingPoint;  // The value may be a number.
   const unsigned char* text = sqlite3_column_text(FRow, FColumn);
   if (!text) throw std::bad_alloc();
   return {text, text + sqlite3_column_bytes(FRow, FColumn)};

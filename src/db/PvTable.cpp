@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "db/FloatingPoint.h"
+
 namespace ko {
 namespace {
 
@@ -42,6 +44,7 @@ void TPvTable::SetActive(bool active) {
   if (!active) {
     Close();
   } else if (!Active()) {
+    const TDefaultFloatingPoint floatingPoint;
     FSession.SetActive(true);
     TPvDatabase& database = FSession.OpenDatabase(FDatabaseName);
     database.Attach(*this, FTableName);
@@ -55,6 +58,7 @@ bool TPvTable::Locate(const std::string& column, std::u8string_view key,
   // The empty key is what a stale token leaves, and a blank row must not let that in.
   if (!Active() || key.empty()) return false;
 
+  const TDefaultFloatingPoint floatingPoint;
   std::string select = "SELECT " + Quoted(column);
   for (const std::string& field : fields) {
     if (FDatabase->HasColumn(FTableName, field)) select += ", " + Quoted(field);

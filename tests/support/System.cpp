@@ -119,6 +119,18 @@ TRun RunProgram(std::wstring commandLine) {
 
 std::wstring Quoted(const path& file) { return L'"' + file.wstring() + L'"'; }
 
+TFloatingPoint TFloatingPoint::Current() {
+  TFloatingPoint state{};
+  asm volatile("fnstcw %0; fnstsw %1; stmxcsr %2"
+               : "=m"(state.X87Control), "=m"(state.X87Flags), "=m"(state.Sse));
+  state.X87Flags &= 0xFF;
+  return state;
+}
+
+void TFloatingPoint::Apply() const {
+  asm volatile("fnclex; fldcw %0; ldmxcsr %1" : : "m"(X87Control), "m"(Sse));
+}
+
 TResources TResources::InUse() {
   const int slots = TlsSlotsInUse();
   return {BytesInUse(), HandlesInUse(), slots};

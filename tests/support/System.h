@@ -48,6 +48,17 @@ struct TResources {
   int TlsSlots = 0;
 };
 
+// The calling thread's floating-point settings, with its flags of exceptions that have occurred.
+struct TFloatingPoint {
+  static TFloatingPoint Current();
+  void Apply() const;  // Clears the x87's flags.
+  bool operator==(const TFloatingPoint&) const = default;
+
+  WORD X87Control;
+  WORD X87Flags;
+  DWORD Sse;
+};
+
 // Sets the calling thread's language, and with it its code page, until it ends.
 class [[nodiscard]] TThreadLanguage {
  public:
