@@ -170,8 +170,8 @@ TEST_F(Server, FailsCleanlyAtAnyAddressAndBesideAnotherCppRuntime) {
   EXPECT_EQ(relocated.Create()->IsAvailable(nullptr), E_UNEXPECTED);
 }
 
-// The loader hides both, so they are read from the compiled form.
-TEST_F(Server, TypeLibraryImportsMethodTablesFromBareFileNames) {
+// The loader hides all this, so it is read from the compiled form.
+TEST_F(Server, TypeLibraryHasMicrosoftsFormAndImportsMethodTablesFromBareFileNames) {
   const HMODULE module = Library->Module();
   const HRSRC resource = FindResourceExW(module, L"TYPELIB", MAKEINTRESOURCEW(1), LANG_NEUTRAL);
   ASSERT_TRUE(resource);
@@ -181,11 +181,18 @@ TEST_F(Server, TypeLibraryImportsMethodTablesFromBareFileNames) {
     const std::string lengthPrefix{static_cast<char>(file.size() * 4 + 1), '\0'};
     EXPECT_THAT(bytes, HasSubstr(lengthPrefix + file));
   }
+  const auto word = [&](size_t at) { return *reinterpret_cast<const DWORD*>(&bytes.at(at)); };
   // With one type, offset 0x68 leads to the imports: 12 bytes each, of which the fourth is the
   // kind.
-  const size_t imports = *reinterpret_cast<const DWORD*>(&bytes.at(0x68));
+  const size_t imports = word(0x68);
   EXPECT_EQ(bytes.at(imports + 3), TKIND_INTERFACE);
   EXPECT_EQ(bytes.at(imports + 12 + 3), TKIND_INTERFACE);
+
+  // Where Wine's writer differs: the type's first word, and the word behind an imported library's
+  // GUID, which is found here by its first four bytes.
+  EXPECT_EQ(word(word(0x58)) & 0xFF, 0x20u | TKIND_COCLASS);
+  EXPECT_EQ(word(bytes.find("\xDC\x15\xB4\xF4") + sizeof(GUID)), 0x02u);
+  EXPECT_EQ(word(bytes.find("\x9C\x02\xDD\x5C") + sizeof(GUID)), 0x26u);
 }
 
 TEST_F(Server, HandsOutOneFactoryForItsOneClass) {

@@ -6,7 +6,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 
 #include "interfaces/koBusinessLayer_TLB.h"
 #include "interfaces/nuAuthInterfaces_TLB.h"
@@ -21,6 +24,8 @@ void Check(HRESULT result, int line = __builtin_LINE()) {
   std::fprintf(stderr, "%s:%d: error 0x%08lX\n", __FILE__, line, static_cast<ULONG>(result));
   std::exit(EXIT_FAILURE);
 }
+
+void Expect(bool holds, int line = __builtin_LINE()) { Check(holds ? S_OK : E_UNEXPECTED, line); }
 
 // `file` is recorded just as it is given, so it must be a bare name.
 void AddInterface(ICreateTypeInfo& coclass, UINT index, const wchar_t* file, REFIID interfaceId,
@@ -40,10 +45,52 @@ void AddInterface(ICreateTypeInfo& coclass, UINT index, const wchar_t* file, REF
   Check(coclass.SetImplTypeFlags(index, flags));
 }
 
+// Wine's writer differs from Microsoft's in two fields, and Windows must accept these bytes.
+void GiveMicrosoftsForm(const std::filesystem::path& path) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  const auto read = [&](DWORD at) {
+    DWORD word = 0;
+    Expect(file.seekg(at).read(reinterpret_cast<char*>(&word), sizeof word).good());
+    return word;
+  };
+  const auto write = [&](DWORD at, DWORD word) {
+    Expect(file.seekp(at).write(reinterpret_cast<char*>(&word), sizeof word).flush().good());
+  };
+
+  // The header, a word for each type, then 16 bytes for each segment: its offset, its length...
+  constexpr DWORD kMagic = 0x5446534D;  // "MSFT"
+  constexpr DWORD kTypeCount = 0x20;
+  constexpr DWORD kDirectory = 0x54 + 4;
+  Expect(read(0) == kMagic && read(kTypeCount) == 1);
+  const auto segment = [&](DWORD index) {
+    const DWORD entry = kDirectory + 16 * index;
+    return std::pair(read(entry), read(entry + 4));
+  };
+  const DWORD type = segment(0).first;
+  const auto [imports, importsLength] = segment(2);
+  const auto [guids, guidsLength] = segment(5);
+
+  // Every type that Microsoft writes has this bit. Its meaning is not published.
+  Expect((read(type) & 0xF) == TKIND_COCLASS);
+  write(type, read(type) | 0x20);
+
+  // The word behind an imported library's GUID is 2 plus the offset of that library's record.
+  DWORD record = 0;
+  while (record < importsLength) {
+    const DWORD reference = read(imports + record) + DWORD{sizeof(GUID)};
+    Expect(reference < guidsLength && (read(guids + reference) & 3) == 2);
+    write(guids + reference, 2 + record);
+    // A record: the GUID's offset, locale, version, 16 bits for the name's length, the padded name.
+    const DWORD nameLength = LOWORD(read(imports + record + 12)) >> 2;
+    record += (14 + nameLength + 3) / 4 * 4;
+  }
+  Expect(record > 0 && record == importsLength);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  Check(argc == 3 ? S_OK : E_INVALIDARG);
+  Expect(argc == 3);
   const SYSKIND system = std::wstring(argv[1]) == L"x86" ? SYS_WIN32 : SYS_WIN64;
   wchar_t libraryName[] = L"koBusinessLayer";
   wchar_t libraryHelp[] = L"Zorvane koBusinessLayer 1.0 Type Library";
@@ -69,5 +116,6 @@ int wmain(int argc, wchar_t** argv) {
 
   Check(coclass->LayOut());
   Check(library->SaveAllChanges());
+  GiveMicrosoftsForm(argv[2]);
   return EXIT_SUCCESS;
 }
