@@ -106,6 +106,25 @@ TEST_F(UserStore, PathsAndIdsGoThroughTheThreadsCodePageWithNoLookAlikes) {
   EXPECT_EQ(Ask(L"\xE0lice"), Refused);
 }
 
+TEST_F(UserStore, ADoubleByteCodePageServesAsWell) {
+  // Unlike Wine, Windows wants room for a two-byte look-alike even where it may not use it.
+  const auto likeWindows =
+      HOOK(Library->Module(), WideCharToMultiByte,
+           [](UINT page, DWORD flags, LPCWCH from, int length, LPSTR to, int room, auto... rest) {
+             const int bestFit = WideCharToMultiByte(page, 0, from, length, nullptr, 0, rest...);
+             if (room > 0 && room < bestFit) return 0;
+             return WideCharToMultiByte(page, flags, from, length, to, room, rest...);
+           });
+  const path kanji = DataPath / L"\x7D44\x8868";
+  MakeStore(kanji / "ZELMData" / "userstore.db",
+            kSampleStore + "INSERT INTO users VALUES ('u?', 0, NULL)");
+
+  const TThreadLanguage japanese(LANG_JAPANESE);
+  SetDataPath(*Security.Get(), kanji);
+  EXPECT_EQ(Ask(L"alice"), AccessAndRights);
+  EXPECT_EQ(Ask(L"u\xB5"), AccessOnly);
+}
+
 TEST_F(UserStore, AKeyMatchesAWholeValueInAnyCaseAndNothingElse) {
   const std::tuple<std::string, std::string, std::wstring, TVerdict> kCases[] = {
       {"UserID TEXT", "'Alice'", L"aLICE", AccessOnly},

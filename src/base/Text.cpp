@@ -12,11 +12,12 @@ template <class To, class From, class Conversion>
 To Convert(From text, Conversion convert) {
   if (text.empty()) return {};
   const auto length = static_cast<int>(text.size());
-  const int needed = convert(text.data(), length, nullptr, 0);
-  To result(static_cast<size_t>(needed), 0);
-  if (needed == 0 || convert(text.data(), length, result.data(), needed) != needed) {
-    throw std::runtime_error("A text cannot be converted to another code page");
-  }
+  // One more: Windows wants room for a two-byte best fit even where it writes the default
+  // character.
+  const int room = convert(text.data(), length, nullptr, 0) + 1;
+  To result(static_cast<size_t>(room), 0);
+  result.resize(static_cast<size_t>(convert(text.data(), length, result.data(), room)));
+  if (result.empty()) throw std::runtime_error("A text cannot be converted to another code page");
   return result;
 }
 
