@@ -61,6 +61,16 @@ TEST_F(AccessCheck, TheExchangeRunsInOrderWithTheStoreOpenButUnlocked) {
   EXPECT_EQ(Companions.Question, L"KO XS_APPLICATION");
 }
 
+TEST_F(AccessCheck, TheKeyAndTheTokenOutliveTheCompanions) {
+  std::vector<std::wstring> freedAfterwards;
+  const auto hook = HOOK(Library->Module(), SysFreeString, [&](BSTR text) {
+    if (Companions.LiveObjects == 0) freedAfterwards.emplace_back(View(text));
+    SysFreeString(text);
+  });
+  EXPECT_EQ(CheckAccess(UserToken(L"bob")), S_OK);
+  EXPECT_THAT(freedAfterwards, testing::UnorderedElementsAre(kCallerKey, Companions.CallerToken));
+}
+
 TEST_F(AccessCheck, WithNoManagerOrNoFactoryObjectTheStoreDecides) {
   Companions.Grant = VARIANT_TRUE;
   Companions.HasManager = false;

@@ -1,6 +1,5 @@
 #include "security/CallerExchange.h"
 
-#include "com/Bstr.h"
 #include "com/Cast.h"
 #include "com/OleError.h"
 
@@ -10,12 +9,12 @@ bool TCallerExchange::AskForApplicationRight(const std::wstring& callerKey,
                                              const TKeyDecoder& codec) {
   FFactory = CreateComObject<IObjectFactory>(CLSID_Factory);
   if (!FFactory) return false;
-  RelayCheck(FFactory->SetCallerKey(TBstr(callerKey).Get()));
+  RelayCheck(FFactory->SetCallerKey(FCallerKey.emplace(callerKey).Get()));
   RelayCheck(
       FFactory->CreateObject(CLSID_SecurityManager, IID_PPV_ARGS(FSecurityManager.GetAddressOf())));
   if (!FSecurityManager) return false;
 
-  const TBstr callerToken(codec.Encode(callerKey));
+  const TBstr& callerToken = FCallerToken.emplace(codec.Encode(callerKey));
   FAuthentication = Cast<ICallerAuthentication>(FSecurityManager.Get());
   RelayCheck(FAuthentication->SetCallerToken(callerToken.Get()));
   VARIANT_BOOL granted = VARIANT_FALSE;

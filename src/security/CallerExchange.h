@@ -2,8 +2,10 @@
 
 #include <wrl/client.h>
 
+#include <optional>
 #include <string>
 
+#include "com/Bstr.h"
 #include "interfaces/nuAuthInterfaces_TLB.h"
 #include "interfaces/nuObjectFactory_TLB.h"
 #include "interfaces/nuVeskSecurityManager_TLB.h"
@@ -13,8 +15,8 @@ namespace ko {
 
 using Microsoft::WRL::ComPtr;
 
-// One access check's dealings with the object factory and the security manager. It holds on to both
-// until it ends.
+// One access check's dealings with the object factory and the security manager. It holds on to
+// both, and to the key and the token that it shows them, until it ends.
 class TCallerExchange {
  public:
   // Whether the security manager grants "XS_APPLICATION" to "KO"; false if none comes back. Throws
@@ -23,6 +25,8 @@ class TCallerExchange {
 
  private:
   // Released from the bottom up.
+  std::optional<TBstr> FCallerKey;
+  std::optional<TBstr> FCallerToken;
   ComPtr<IObjectFactory> FFactory;
   ComPtr<IAppAuthorization> FSecurityManager;
   ComPtr<ICallerAuthentication> FAuthentication;
