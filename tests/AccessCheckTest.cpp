@@ -43,6 +43,8 @@ TEST_F(AccessCheck, AGrantCoversAnyTokenThatDecodesAndNeedsNoStore) {
 
   Companions.Grant = VARIANT_FALSE;
   EXPECT_EQ(Ask(L"alice"), Refused);
+  Companions.Grant.reset();
+  EXPECT_EQ(Ask(L"alice"), Refused);
 }
 
 TEST_F(AccessCheck, TheExchangeRunsInOrderWithTheStoreOpenButUnlocked) {
@@ -121,6 +123,12 @@ TEST_F(AccessCheck, AFailingCallEndsTheCheckWithNoGrantAndItsOwnUser) {
   }
 }
 
+TEST_F(AccessCheck, ACastThatSucceedsWithoutAnObjectFails) {
+  Companions.HasAuthentication = false;
+  EXPECT_EQ(CheckAccess(UserToken(L"alice")), E_UNEXPECTED);
+  EXPECT_EQ(TErrorInfo::Take().Description, L"Interface not supported");
+}
+
 TEST_F(AccessCheck, AFactoryThatCannotBeCreatedFailsInTheSystemsWords) {
   const auto hook = HOOK(Library->Module(), CoCreateInstance, [](auto&&...) {
     SetDescription(L"Someone else's words");
@@ -140,6 +148,7 @@ TEST_F(AccessCheck, ACheckThatFailsEarlyForgetsThePreviousUser) {
   EXPECT_EQ(AccessCode, 0);
   EXPECT_THAT(Companions.Calls, IsEmpty());
   EXPECT_FALSE(HasAnyRight());
+  EXPECT_EQ(CheckAccess(UserToken(L"alice") + L'\0'), E_UNEXPECTED);
 
   ASSERT_EQ(Ask(L"alice"), AccessAndRights);
   EXPECT_EQ(Security->CheckAccess(nullptr, 0, nullptr), E_UNEXPECTED);
@@ -190,13 +199,19 @@ TEST_F(AccessCheck, ACheckThatReentersLendsTheOuterOneNeitherItsUserNorItsGrant)
 }
 
 TEST_F(AccessCheck, ARightsQuestionThatReentersIsAboutThisChecksUserAndClosesItsTables) {
+  Companions.Grant = VARIANT_TRUE;
+  ASSERT_EQ(Ask(L"mallory"), AccessAndRights);
+  Companions.Grant = VARIANT_FALSE;
+
+  std::vector<bool> answers;
   Companions.OnCall = [&](const std::string& call) {
-    if (call == "SetCallerKey") {
-      EXPECT_TRUE(HasAnyRight());
-    }
+    if (call == "SetCallerKey") answers.push_back(HasAnyRight());
   };
-  EXPECT_EQ(CheckAccess(UserToken(L"bob")), S_OK);
-  EXPECT_EQ(AccessCode, 2);
+  for (const wchar_t* user : {L"carol", L"bob"}) {
+    EXPECT_EQ(CheckAccess(UserToken(user)), S_OK);
+    EXPECT_EQ(AccessCode, 2);
+  }
+  EXPECT_THAT(answers, ElementsAre(false, true));
 }
 
 // The library's own objects, linked with FailingClose.cpp.

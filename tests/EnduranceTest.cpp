@@ -23,6 +23,18 @@ void ExpectNoGrowth(int rounds, const std::function<void()>& round) {
   EXPECT_EQ(after.TlsSlots, before.TlsSlots);
 }
 
+// Runs `work` on eight threads at once, each with its number, and waits for them.
+void InEightApartments(const std::function<void(int)>& work) {
+  std::vector<std::jthread> apartments;
+  for (int i = 0; i < 8; ++i) {
+    apartments.emplace_back([&, i] {
+      ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
+      EXPECT_NO_THROW(work(i));
+      CoUninitialize();
+    });
+  }
+}
+
 TEST_F(Endurance, EightApartmentsGetRightAnswersWhileTheStoreIsWritten) {
   // Each write swaps the two groups' rights and their members, so every state of the file gives the
   // same answers, and a user's row read with another state's group gives the opposite.
@@ -37,7 +49,8 @@ TEST_F(Endurance, EightApartmentsGetRightAnswersWhileTheStoreIsWritten) {
   });
   while (writes == 0) Sleep(1);
 
-  const auto askInOwnApartment = [&](bool granting) {
+  InEightApartments([&](int apartment) {
+    const bool granting = apartment == 0;
     TCompanions companions;
     companions.Grant = granting;
     const auto security = Library->Create();
@@ -52,15 +65,23 @@ TEST_F(Endurance, EightApartmentsGetRightAnswersWhileTheStoreIsWritten) {
       LONG code = -1;
       ASSERT_EQ(security->CheckAccess(TBstr(L"bad").Get(), 0, &code), E_UNEXPECTED);
     }
-  };
-  std::vector<std::jthread> apartments;
-  for (int i = 0; i < 8; ++i) {
-    apartments.emplace_back([&, i] {
-      ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
-      EXPECT_NO_THROW(askInOwnApartment(i == 0));
-      CoUninitialize();
-    });
-  }
+  });
+}
+
+// With no file to wait for, the threads meet in the session and in the runtime's exception
+// handling.
+TEST_F(Endurance, EightApartmentsFailAndAskInATightLoop) {
+  InEightApartments([&](int /*apartment*/) {
+    const auto security = Library->Create();
+    SetDataPath(*security.Get(), std::wstring(1, L'\0'));
+    for (int round = 0; round < 1000; ++round) {
+      VARIANT_BOOL answer = 7;
+      ASSERT_EQ(security->HasAnyRight(&answer), S_OK);
+      ASSERT_EQ(answer, VARIANT_FALSE);
+      ASSERT_EQ(security->IsAvailable(nullptr), E_UNEXPECTED);
+      ASSERT_EQ(TErrorInfo::Take().Description, L"Argument available must not be null");
+    }
+  });
 }
 
 TEST_F(Endurance, NoMutatedTokenLetsAnUnlistedUserIn) {
@@ -140,6 +161,9 @@ TEST_F(Endurance, WhicheverAllocationFailsThereIsNoGrantAndTheNextQuestionWorks)
 }
 
 TEST_F(Endurance, ThousandsOfObjectsLeaveNothingBehind) {
+  // In the fallback folder, so that each question also has an open that fails.
+  std::filesystem::remove(Store);
+  MakeStore(DataPath / "RJData" / "YmData" / "userstore.db", kSampleStore);
   Companions.Description = L"Every other check fails";
   HRESULT& outcome = Companions.Results["HasRight"];
   ExpectNoGrowth(2000, [&] {

@@ -49,6 +49,7 @@ class Registration : public LibraryTest {
 };
 
 TEST_F(Registration, WritesAndRemovesEveryEntryAnyNumberOfTimes) {
+  EXPECT_FALSE(ClassesValue(kTypeLib)) << "Loading alone registers nothing";
   for (int time = 0; time < 2; ++time) {
     EXPECT_EQ(Register(), S_OK);
     EXPECT_TRUE(ClassesValue(kTypeLib));

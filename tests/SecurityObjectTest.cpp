@@ -9,6 +9,11 @@
 namespace ko::test {
 namespace {
 
+ULONG References(IUnknown* object) {
+  object->AddRef();
+  return object->Release();
+}
+
 struct TScriptedConnection : example::TDataConnection {
   using TDataConnection::TDataConnection;
 
@@ -18,11 +23,6 @@ struct TScriptedConnection : example::TDataConnection {
     if (HasPath) TDataConnection::Get_DataPath(dataPath);
     if (Description) SetDescription(Description, 42);
     return Result;
-  }
-
-  ULONG References() {
-    AddRef();
-    return Release();
   }
 
   HRESULT Result = S_OK;
@@ -108,6 +108,10 @@ TEST_F(SecurityObject, LateBindingReachesOnlyTheDefaultInterfaceThroughEveryTabl
     ComPtr<ITypeInfo> type;
     Must(table->GetTypeInfo(0, 0x407, &type));
     EXPECT_EQ(NameOf(*type.Get()), L"IAppAuthorization");
+    const ULONG references = References(type.Get());
+    ComPtr<ITypeInfo> again;
+    Must(table->GetTypeInfo(0, 0, &again));
+    EXPECT_EQ(References(type.Get()), references + 1);
     ITypeInfo* second = type.Get();
     EXPECT_EQ(table->GetTypeInfo(1, 0, &second), DISP_E_BADINDEX);
     EXPECT_EQ(second, nullptr);
@@ -132,10 +136,36 @@ TEST_F(SecurityObject, HoldsOneReferenceToItsConnectionAndReadsThePathAtEachSett
   EXPECT_EQ(Kept(), Connection.Get());
   EXPECT_EQ(Ask(L"alice"), Refused);
   EXPECT_EQ(Connection->Reads, 2);
-  EXPECT_EQ(Connection->References(), 2u);
+  EXPECT_EQ(References(Connection.Get()), 2u);
 
   Security.Reset();
-  EXPECT_EQ(Connection->References(), 1u);
+  EXPECT_EQ(References(Connection.Get()), 1u);
+}
+
+TEST_F(SecurityObject, SettingTheSameConnectionAgainNeverDropsIt) {
+  struct TWatched : example::TDataConnection {
+    using TDataConnection::TDataConnection;
+    STDMETHODIMP_(ULONG) AddRef() override { return ++Count; }
+    STDMETHODIMP_(ULONG) Release() override {
+      Drops += --Count == 0;
+      return Count;
+    }
+    ULONG Count = 0;
+    int Drops = 0;
+  } connection(DataPath);
+  EXPECT_EQ(Client()->Set_DataConnection(&connection), S_OK);
+  EXPECT_EQ(Client()->Set_DataConnection(&connection), S_OK);
+  Security.Reset();
+  EXPECT_EQ(connection.Drops, 1);
+}
+
+TEST_F(SecurityObject, SettingAConnectionKeepsTheUserAndTheGrant) {
+  for (const auto& [user, grant] : {std::pair(L"bob", VARIANT_FALSE), {L"mallory", VARIANT_TRUE}}) {
+    Companions.Grant = grant;
+    Must(CheckAccess(UserToken(user)));
+    SetDataPath(*Security.Get(), DataPath);
+    EXPECT_TRUE(HasAnyRight()) << user;
+  }
 }
 
 TEST_F(SecurityObject, ThePathChangesOnlyWhenItIsReadWithSuccess) {
@@ -146,7 +176,7 @@ TEST_F(SecurityObject, ThePathChangesOnlyWhenItIsReadWithSuccess) {
 
   EXPECT_EQ(Client()->Set_DataConnection(nullptr), E_UNEXPECTED);
   EXPECT_EQ(Kept(), nullptr);
-  EXPECT_EQ(Connection->References(), 1u);
+  EXPECT_EQ(References(Connection.Get()), 1u);
   EXPECT_EQ(Ask(L"alice"), AccessAndRights);
 
   Connection->Result = S_FALSE;

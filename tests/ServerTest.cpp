@@ -197,6 +197,9 @@ TEST_F(Server, TypeLibraryHasMicrosoftsFormAndImportsMethodTablesFromBareFileNam
 
 TEST_F(Server, HandsOutOneFactoryForItsOneClass) {
   EXPECT_EQ(Library->Factory().Get(), Library->Factory().Get());
+  ComPtr<IUnknown> unknown;
+  EXPECT_EQ(Library->GetClassObject(CLSID_koAppSecurity, IID_IUnknown, &unknown), S_OK);
+  EXPECT_EQ(unknown.Get(), Library->Factory().Get());
   const std::tuple<CLSID, IID, HRESULT> kRefused[] = {
       {LIBID_koBusinessLayer, IID_IClassFactory, CLASS_E_CLASSNOTAVAILABLE},
       {CLSID_koAppSecurity, IID_IDispatch, E_NOINTERFACE},

@@ -130,6 +130,9 @@ TEST_F(UserStore, AKeyMatchesAWholeValueInAnyCaseAndNothingElse) {
       {"UserID TEXT", "'Alice'", L"aLICE", AccessOnly},
       {"userid TEXT COLLATE BINARY PRIMARY KEY", "'Alice'", L"ALICE", AccessOnly},
       {"userid TEXT COLLATE RTRIM", "'alice '", L"alice", Refused},
+      {"userid TEXT", "'AZaz'", L"azAZ", AccessOnly},
+      {"userid TEXT", "'alice'", L"alice ", Refused},
+      {"userid TEXT", "'" + std::string(32, 'a') + "'", std::wstring(33, L'a'), Refused},
       {"userid TEXT", "'alice'", L"ali", Refused},
       {"userid TEXT", "'alice'", L"a%", Refused},
       {"userid TEXT", "'alice'", L"x' OR '1'='1", Refused},
@@ -157,6 +160,7 @@ TEST_F(UserStore, AnAdministratorHasRightsAndOtherwiseTheGroupDecides) {
       {"administrator BOOLEAN, [group] TEXT", "0, 'a' || char(0) || 'y'", AccessOnly},
       {"administrator INTEGER, [group] TEXT", "1, 'staff'", AccessOnly},
       {"[group] TEXT", "'staff'", AccessOnly},
+      {"administrator_old BOOLEAN, administrator BOOLEAN", "1, 0", AccessOnly},
   };
   for (const auto& [columns, values, expected] : kCases) {
     MakeStore(Store, kGroups +
@@ -187,8 +191,10 @@ TEST_F(UserStore, FirstUnreadableRightEndsTheSearch) {
       {"i1 TEXT, i2 TEXT, i3 TEXT, i4 BOOLEAN", "'N', '', NULL, 1", true},
       {"i1 BOOLEAN, i3 BOOLEAN", "0, 1", false},
       {"i0 BOOLEAN, i01 BOOLEAN, i1 BOOLEAN", "1, 1, 0", false},
+      {"i10 BOOLEAN", "1", false},
       {"i1 BOOLEAN, i2 BOOLEAN", "'true', 1", false},
       {"i1 BOOLEAN, i2 BOOLEAN", "0.5, 1", false},
+      {"i1 BOOLEAN, i2 BOOLEAN", "x'31', 1", false},
       {"i1 INTEGER, i2 BOOLEAN", "1, 1", false},
       {"i1 INTEGER, i2 BOOLEAN", "NULL, 1", false},
       {"i1 POINT_TEXT", "'Y'", false},  // "INT" in a type's name outweighs "TEXT".

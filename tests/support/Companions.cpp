@@ -47,12 +47,13 @@ struct TManager : TScripted<TBlankSecurityManager<>> {
     if (id != __uuidof(ICallerAuthentication)) return TScripted::QueryInterface(id, object);
     *object = nullptr;
     const HRESULT result = Script.Called("As ICallerAuthentication");
-    return result == S_OK ? HandOut<TAuthentication>(id, object, Script) : result;
+    if (result != S_OK || !Script.HasAuthentication) return result;
+    return HandOut<TAuthentication>(id, object, Script);
   }
 
   STDMETHODIMP HasRight(BSTR applicationCode, BSTR rightName, VARIANT_BOOL* answer) override {
     Script.Question.assign(View(applicationCode)).append(L" ").append(View(rightName));
-    *answer = Script.Grant;
+    if (Script.Grant) *answer = *Script.Grant;
     return Script.Called("HasRight");
   }
 };

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ class TCompanions {
   std::map<std::string, HRESULT> Results;  // By call; S_OK for the rest.
   const wchar_t* Description = nullptr;    // What a failing call says.
   bool HasManager = true;
-  VARIANT_BOOL Grant = VARIANT_FALSE;
+  bool HasAuthentication = true;
+  std::optional<VARIANT_BOOL> Grant = VARIANT_FALSE;  // Without one, no answer is written.
   std::function<void(const std::string&)> OnCall;
 
   std::vector<std::string> Calls;  // The end of an object is recorded as "~Name".
