@@ -63,7 +63,7 @@ TEST_F(UserStore, WhateverElseTheFileHoldsChangesNoAnswer) {
       "ALTER TABLE users ADD failing AS (json(userid))",
       "ALTER TABLE usergroup ADD theirs AS (hex(i1))" + reword("hex", "theirs"),
       "CREATE INDEX theirs ON users (hex(userid))" + reword("hex", "theirs"),
-      "CREATE VIEW lost AS SELECT theirs(x) FROM gone;"
+      "CREATE VIEW lost AS SELECT theirs(x) FROM gone",
       "CREATE TRIGGER log AFTER UPDATE ON users BEGIN SELECT theirs(1); END",
       "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema VALUES"
       "  ('table', 'search', 'search', 0, 'CREATE VIRTUAL TABLE search USING theirs(body)')",
