@@ -2,6 +2,13 @@
 // all day: each load loses a pool of memory, and each load that throws an exception loses handles
 // and a thread-local slot, of which a process has only about a thousand.
 // These definitions take the place of the parts that leak, which the linker then leaves out.
+//
+// They lean on the insides of GCC 12's libstdc++ and libgcc, as built for MinGW-w64 with POSIX
+// threads. Under another compiler these tests, on x86 and on x64, show whether they still hold:
+//   Endurance.LoadingAndUnloadingLeavesNothingBehind
+//   Endurance.EightApartmentsFailAndAskInATightLoop
+//   Server.FailsCleanlyAtAnyAddressAndBesideAnotherCppRuntime
+//   Deployment.AHostMayExitWithObjectsAliveAndQuestionsUnderWay
 #include "Runtime.h"
 
 // GCC 12 takes the segment read in NtCurrentTeb for an access through a null pointer.
