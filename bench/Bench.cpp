@@ -147,9 +147,9 @@ void Measure(const std::string& folder) {
   };
   std::printf("Medians of %d interleaved rounds\n", kRounds);
   std::printf("%-28s%6.0f us\n", "floor: bare SQLite", floor.Median());
-  report("HasRight, only i50", hasRight, floor, "the floor (target 1.15)");
-  report("CheckAccess", checkAccess, floor, "the floor (target 1.25)");
-  report("HasRight, 1,000,000 users", hasRightOfMany, hasRight, "10 users (target 1.30)");
+  report("HasRight, only i50", hasRight, floor, "the floor (target 1.05)");
+  report("CheckAccess", checkAccess, floor, "the floor (target 1.15)");
+  report("HasRight, 1,000,000 users", hasRightOfMany, hasRight, "10 users (target 1.20)");
   std::printf("Peak memory with 1,000,000 users: %lu KiB more than with 10 (target under 1024)\n",
               static_cast<ULONG>((largePeak - smallPeak) / 1024));
 }
