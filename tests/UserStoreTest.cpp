@@ -52,9 +52,9 @@ TEST_F(UserStore, WhatIsNoDatabaseLeadsToTheFallbackAndIsLeftAsItIs) {
 
 TEST_F(UserStore, WhateverElseTheFileHoldsChangesNoAnswer) {
   // Our writer lacks what other writers have, so it makes an object and then rewords it.
-  const auto reword = [](const std::string& from, const std::string& to) {
-    return "; PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, '" + from +
-           "', '" + to + "')";
+  const std::string byHand = "; PRAGMA writable_schema = ON;";
+  const auto reword = [&](const std::string& from, const std::string& to) {
+    return byHand + "UPDATE sqlite_schema SET sql = replace(sql, '" + from + "', '" + to + "')";
   };
   const std::string notes = "CREATE TABLE notes (body TEXT);";
   const std::string kCases[] = {
@@ -65,8 +65,9 @@ TEST_F(UserStore, WhateverElseTheFileHoldsChangesNoAnswer) {
       "CREATE INDEX theirs ON users (hex(userid))" + reword("hex", "theirs"),
       "CREATE VIEW lost AS SELECT theirs(x) FROM gone",
       "CREATE TRIGGER log AFTER UPDATE ON users BEGIN SELECT theirs(1); END",
-      "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema VALUES"
-      "  ('table', 'search', 'search', 0, 'CREATE VIRTUAL TABLE search USING theirs(body)')",
+      byHand +
+          "INSERT INTO sqlite_schema VALUES"
+          "  ('table', 'search', 'search', 0, 'CREATE VIRTUAL TABLE search USING theirs(body)')",
   };
   MakeStore(DataPath / "RJData" / "YmData" / "userstore.db",
             kUsers + kGroups + "INSERT INTO users VALUES ('mallory', 1, NULL)");
