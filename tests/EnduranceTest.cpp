@@ -163,7 +163,7 @@ TEST_F(Endurance, WhicheverAllocationFailsThereIsNoGrantAndTheNextQuestionWorks)
 TEST_F(Endurance, ThousandsOfObjectsLeaveNothingBehind) {
   // In the fallback folder, so that each question also has an open that fails.
   std::filesystem::remove(Store);
-  MakeStore(DataPath / "RJData" / "YmData" / "userstore.db", kSampleStore);
+  MakeStore(FallbackStore, kSampleStore);
   Companions.Description = L"Every other check fails";
   HRESULT& outcome = Companions.Results["HasRight"];
   ExpectNoGrowth(2000, [&] {

@@ -26,17 +26,16 @@ TEST_F(UserStore, BothTablesComeFromTheFirstFolderThatHasBoth) {
       {first, secondGroups, Refused},
       {first + kGroups, "", AccessOnly},
   };
-  const path fallback = DataPath / "RJData" / "YmData" / "userstore.db";
   for (const auto& [productSql, fallbackSql, expected] : kCases) {
     MakeStore(Store, productSql);
-    MakeStore(fallback, fallbackSql);
+    MakeStore(FallbackStore, fallbackSql);
     EXPECT_EQ(Ask(L"u"), expected) << productSql << " | " << fallbackSql;
-    EXPECT_FALSE(IsInUse(Store) || IsInUse(fallback));
+    EXPECT_FALSE(IsInUse(Store) || IsInUse(FallbackStore));
   }
 }
 
 TEST_F(UserStore, WhatIsNoDatabaseLeadsToTheFallbackAndIsLeftAsItIs) {
-  MakeStore(DataPath / "RJData" / "YmData" / "userstore.db", kSampleStore);
+  MakeStore(FallbackStore, kSampleStore);
   for (const std::string& bytes : {""s, std::string(5000, 'x'), ReadBytes(Store).substr(0, 8192)}) {
     WriteBytes(Store, bytes);
     EXPECT_EQ(Ask(L"bob"), AccessAndRights);
@@ -69,8 +68,7 @@ TEST_F(UserStore, WhateverElseTheFileHoldsChangesNoAnswer) {
           "INSERT INTO sqlite_schema VALUES"
           "  ('table', 'search', 'search', 0, 'CREATE VIRTUAL TABLE search USING theirs(body)')",
   };
-  MakeStore(DataPath / "RJData" / "YmData" / "userstore.db",
-            kUsers + kGroups + "INSERT INTO users VALUES ('mallory', 1, NULL)");
+  MakeStore(FallbackStore, kUsers + kGroups + "INSERT INTO users VALUES ('mallory', 1, NULL)");
   for (const std::string& addition : kCases) {
     MakeStore(Store, kSampleStore + addition);
     EXPECT_EQ(Ask(L"bob"), AccessAndRights) << addition;

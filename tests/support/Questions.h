@@ -40,6 +40,7 @@ class QuestionTest : public LibraryTest {
 
   const path DataPath = NewFolder("data");
   const path Store = DataPath / "ZELMData" / "userstore.db";
+  const path FallbackStore = DataPath / "RJData" / "YmData" / "userstore.db";  // Not made.
   TCompanions Companions;
   ComPtr<IAppAuthorization> Security;
   LONG AccessCode = -1;  // Of the last CheckAccess.
