@@ -44,8 +44,10 @@ need() {
 # configure ARCH: makes build/ARCH ready to build.
 configure() {
   [[ $1 == x86 || $1 == x64 ]] || die "unknown architecture '$1': use x86 or x64"
+  # The preloader reserves an address that Wine must have. Without it Linux now and then puts the
+  # heap there, and a program does not start ("ShellExecuteEx failed: Internal error").
   need cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools \
-    wine wine64 libwine-dev googletest
+    wine wine64 wine64-preloader libwine-dev googletest
   [[ -e $build/$1/build.ninja ]] || cmake -S "$root" --preset "$1" --log-level=WARNING >/dev/null
 }
 
